@@ -20,6 +20,15 @@ the show file --show names:
   floor,        the floor again, sleeping on asyncio until 1.5 ms before each
    asyncio      deadline and then precisely (the frame clock the run used
                 before its frame thread): two wake-ups a frame instead of one
+  wake only     the floor's loop sending nothing: what waking at the frame
+                rate costs on this machine at all
+  back to back  the run's frames computed and sent one after the other with
+                no sleep between them, as CPU time per frame and the share of
+                a core that would be at the frame rate: the frames' own cost
+                with caches kept warm. A frame after a sleep costs more where
+                the sleeping core's caches are taken by others (a virtual
+                machine sharing its host): the gap between this and the
+                in-process figures is that cost, not the show's
 Each line gives the share of one core the process used over the run, the
 lateness of frames behind their deadlines (median, 99th percentile, worst)
 and the load average, which dominates the lateness on a busy machine. The
@@ -71,6 +80,7 @@ OUTPUT_NAMES = ("artnet", "sacn", "osc")
 # asyncio's epoll timeout is rounded up to whole milliseconds: it is woken this early, then sleeps precisely.
 ASYNCIO_PRECISE_TAIL_NS = 1_500_000
 PROFILE_LINES = 25
+WARM_UP_FRAMES = 20
 REPOSITORY = Path(__file__).resolve().parents[1]
 
 SHOW_HEADER = """
@@ -218,6 +228,32 @@ def floor_once(datagrams: list[tuple[bytes, tuple]], frame_rate: float, seconds:
     return share, lateness
 
 
+def back_to_back_us(show: Show, destinations: list[str], frames: int) -> float:
+    """CPU microseconds per frame of the run's engine and outputs with no sleep between frames."""
+    options = OutputOptions.of_show(show)
+    outputs = [open_output(parse_output_destination(text), options) for text in destinations]
+
+    async def frames_back_to_back() -> None:
+        for output in outputs:
+            await output.open()
+        engine = LayeredEngine(show)
+        engine.go(1, 0)
+        clock = Clock(show.bpm, grid=show.grid)
+        schedule = FrameSchedule.starting(0, show.frame_rate)
+        for index in range(WARM_UP_FRAMES + frames):
+            if index == WARM_UP_FRAMES:     # the cues' tables are read and the packets built by now
+                cpu_start.append(time.process_time())
+            frame = engine.frame(clock.position(schedule.deadline_ns(index)), clock.bpm)
+            for output in outputs:
+                output.send(frame)
+        cpu_start.append(time.process_time())
+        for output in outputs:
+            await output.close()
+    cpu_start: list[float] = []
+    asyncio.run(frames_back_to_back())
+    return (cpu_start[1] - cpu_start[0]) / frames * 1e6
+
+
 def lateness_summary(lateness_ns: list[int]) -> str:
     p99 = statistics.quantiles(lateness_ns, n=100, method="inclusive")[PERCENTILE_99 - 1]
     return (f"median {statistics.median(lateness_ns) / NS_PER_MS:5.2f} ms  p99 {p99 / NS_PER_MS:5.2f} ms  "
@@ -271,10 +307,14 @@ def main() -> None:
     print(f"{args.show or 'generated show'}: {len(show.rig.fixtures)} fixtures, {len(show.rig.universes)} universes,"
           f" {show.frame_rate:g} Hz, outputs {'+'.join(names) or 'none'} ({len(datagrams)} datagrams a frame),"
           f" {seconds:g} s per run; {os.cpu_count()} cores")
+    warm_us = back_to_back_us(show, destinations, round(seconds * show.frame_rate))
+    report()    # the burst's datagrams are not counted as the runs' arrivals
     floor_share, floor_lateness = floor_once(datagrams, show.frame_rate, seconds)
+    wake_share, wake_lateness = floor_once([], show.frame_rate, seconds)
     runs = {"floor (prebuilt)": (floor_share, floor_lateness, received(seconds)),
             "floor, asyncio": (*floor_once(datagrams, show.frame_rate, seconds, in_thread=False),
                                received(seconds)),
+            "wake only": (wake_share, wake_lateness, ""),
             "engine only": (*run_once(show, [], seconds), "")}
     run = (lambda: run_once(show, destinations, seconds))
     share, lateness = profiled(run) if args.profile else run()
@@ -290,6 +330,9 @@ def main() -> None:
               f"  lateness {lateness_summary(lateness)}  load {os.getloadavg()[0]:.1f}")
         if arrivals:
             print(f"{'':18} received: {arrivals}")
+    warm_share = warm_us * 1e-6 * show.frame_rate
+    print(f"{'back to back':18} {warm_us:7.1f} us CPU a frame, engine and outputs: {warm_share * 100:5.1f}% of a core"
+          f" at {show.frame_rate:g} Hz ({warm_share / floor_share:5.2f}x floor)")
     if names:
         start_up = (got["first_arrival_ns"] - started_ns) / NS_PER_MS if got["first_arrival_ns"] else float("nan")
         bare = bare_start_ms()

@@ -2,8 +2,8 @@
 fixture the exact layout offset, mirroring, placement and cue-level channels.
 
 Pattern positions stay exact: (position - offset) × speed is taken apart in integer
-arithmetic into a whole pip and a remainder over one shared denominator, with int64
-while the numbers fit and Python integers (object arrays) beyond, so at a whole
+arithmetic into a whole pip and a remainder over one shared denominator, in the frame
+kernel while the numbers fit int64 and in Python integers (object arrays) beyond, so at a whole
 pattern pip each value is the module's sample bit for bit, and between pips the
 blend weight is the correctly rounded fraction, as in the one-fixture code.
 """
@@ -13,6 +13,7 @@ from dataclasses import dataclass
 from fractions import Fraction
 
 import numpy as np
+from _kinemorphs_show_kernel import CueKernel
 
 from kinemorphs_show.aim_cue import AimCue
 from kinemorphs_show.cue import PlacedCue
@@ -64,8 +65,6 @@ class CueArrays:
         numerators = [int(offset * self.offset_denominator) for offset in offsets]
         self.largest_offset = max(map(abs, numerators), default=0)
         self.offsets_object = np.array(numerators, dtype=object)
-        self.offsets_int64 = (np.array(numerators, dtype=np.int64) if self.largest_offset < INT64_SAFE
-                              else self.offsets_object)
         self.peak_step = np.array([peak_step_deg(patterns, cue, fixture) if placement else 0.0
                                    for fixture, placement in zip(rig.fixtures, placed.placements)], dtype=float)
         self.pan_axes = [axis for axis, target in enumerate(self.targets) if target == "pan"]
@@ -84,39 +83,47 @@ class CueArrays:
         intensity_axis = next((axis for axis, target in enumerate(self.targets) if target == "intensity"), None)
         self.light = CueLight(cue.intensity, cue.colour, intensity_axis, [f.profile for f in rig.fixtures],
                               self.placed)
+        # Offsets beyond int64 never reach the kernel's pattern clock (pattern_clock gives None).
+        kernel_offsets = numerators if self.largest_offset < INT64_SAFE else [0] * len(numerators)
+        self.kernel = CueKernel(self.table, self.steps, np.array(kernel_offsets, dtype=np.int64), self.mirrored,
+                                self.placed, self.pan_axes, self.tilt_axes, cue.size_deg, rig.swap)
 
     @property
     def targets(self) -> tuple[str | int, ...]:
         return self.cue.axes.x, self.cue.axes.y, self.cue.axes.z
 
-    def pattern_pips(self, position: Fraction) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
-        """Per fixture the table row at or before its exact pattern position, the remainder's
-        weight towards the next row, and whether the position is a whole pip."""
+    def pattern_clock(self, position: Fraction) -> tuple[int, int, int, int] | None:
+        """Where position falls in the pattern for the kernel (see CueKernel): the whole pips
+        within the period, the remainder over the denominator, the remainder units one offset
+        unit is worth, and the denominator; None when these would leave int64."""
         speed = self.cue.speed
         denominator = position.denominator * self.offset_denominator * speed.denominator
         whole_pips, remainder = divmod(position.numerator * self.offset_denominator * speed.numerator, denominator)
         per_offset = position.denominator * speed.numerator
-        fits = (denominator < FLOAT64_EXACT and abs(per_offset) < INT64_SAFE
-                and self.largest_offset * abs(per_offset) < INT64_SAFE - denominator)
-        offsets = self.offsets_int64 if fits else self.offsets_object
-        numerators = remainder - offsets * per_offset
-        # (object arrays of Python integers have no divmod ufunc)
-        pips, remainders = np.divmod(numerators, denominator) if fits else (numerators // denominator,
-                                                                           numerators % denominator)
-        rows = (pips + whole_pips % self.period) % self.period
-        if fits:
-            weights = remainders.astype(float) / float(denominator)
-        else:
-            rows, weights = rows.astype(np.int64), (remainders / denominator).astype(float)
-        return rows, weights, remainders == 0
+        if (denominator < FLOAT64_EXACT and abs(per_offset) < INT64_SAFE
+                and self.largest_offset * abs(per_offset) < INT64_SAFE - denominator):
+            return whole_pips % self.period, remainder, per_offset, denominator
+        return None
 
-    def displacement(self, position: Fraction) -> np.ndarray:
-        rows, weights, whole = self.pattern_pips(position)
+    def _displacement_beyond_int64(self, position: Fraction) -> np.ndarray:
+        """displacement in Python integers (object arrays), for positions and offsets whose
+        pattern positions leave int64."""
+        speed = self.cue.speed
+        denominator = position.denominator * self.offset_denominator * speed.denominator
+        whole_pips, remainder = divmod(position.numerator * self.offset_denominator * speed.numerator, denominator)
+        numerators = remainder - self.offsets_object * (position.denominator * speed.numerator)
+        pips, remainders = numerators // denominator, numerators % denominator
+        rows = ((pips + whole_pips % self.period) % self.period).astype(np.int64)
+        weights = (remainders / denominator).astype(float)
         here = self.table[rows]
-        values = np.where(whole[:, None], here, here + self.steps[rows] * weights[:, None])
+        values = np.where((remainders == 0)[:, None], here, here + self.steps[rows] * weights[:, None])
         if self.any_mirrored:
             values[:, 0] *= self.x_sign
         return values if self.all_placed else np.where(self.placed[:, None], values, 0.0)
+
+    def displacement(self, position: Fraction) -> np.ndarray:
+        clock = self.pattern_clock(position)
+        return self._displacement_beyond_int64(position) if clock is None else self.kernel.displacement(*clock)
 
     def step_caps(self, patterns: PatternSet, stride: Fraction, swap: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
         """Per fixture the most pan and tilt degrees the full-size cue moves it over stride show pips."""
@@ -134,27 +141,20 @@ class CueArrays:
         head in it to the moving point from previous (the angles last sent; default home), whatever
         the base: a point on stage is where it is."""
         home_pan, home_tilt = (rig.home_pan, rig.home_tilt) if base is None else base
-        displacement = self.displacement(position)
         if self.aim is not None:
+            displacement = self.displacement(position)
             pan, tilt = self.aim.angles(displacement, size_scale, previous)
             return LookArrays(np.where(self.placed, pan, home_pan), np.where(self.placed, tilt, home_tilt),
                               displacement, np.where(self.placed, size_scale, 1.0), self.level_keys,
                               self.levels(displacement), self.light.look(displacement))
-        pan_offset, tilt_offset = np.zeros(len(rig)), np.zeros(len(rig))
-        for axis in self.pan_axes:
-            pan_offset = pan_offset + displacement[:, axis]
-        for axis in self.tilt_axes:
-            tilt_offset = tilt_offset + displacement[:, axis]
-        pan = pan_offset * (self.cue.size_deg[0] * size_scale)
-        tilt = tilt_offset * (self.cue.size_deg[1] * size_scale)
-        if rig.any_swap:
-            pan, tilt = np.where(rig.swap, tilt, pan), np.where(rig.swap, pan, tilt)
-        if self.all_placed:
-            return LookArrays(home_pan + pan, home_tilt + tilt, displacement, size_scale, self.level_keys,
-                              self.levels(displacement), self.light.look(displacement))
-        return LookArrays(np.where(self.placed, home_pan + pan, home_pan),
-                          np.where(self.placed, home_tilt + tilt, home_tilt),
-                          displacement, np.where(self.placed, size_scale, 1.0), self.level_keys,
+        clock = self.pattern_clock(position)
+        if clock is None:
+            displacement = self._displacement_beyond_int64(position)
+            pan, tilt = self.kernel.angles(displacement, size_scale, home_pan, home_tilt)
+        else:
+            displacement, pan, tilt = self.kernel.look(*clock, size_scale, home_pan, home_tilt)
+        return LookArrays(pan, tilt, displacement, size_scale if self.all_placed
+                          else np.where(self.placed, size_scale, 1.0), self.level_keys,
                           self.levels(displacement), self.light.look(displacement))
 
     def levels(self, displacement: np.ndarray) -> np.ndarray:

@@ -107,19 +107,16 @@ class Engine:
         position = exact(position)
         self._bpm = self.show.bpm if bpm is None else bpm
         target = self._settled_target(position)
-        rig = self._rig
-        angles, limited = rig.limit_angles(np.stack([target.pan, target.tilt]))
         previous = self._sent_position
-        if self._sent is not None and previous is not None:
-            if position <= previous:  # a repeated position moves nothing
-                caps: np.ndarray | float = 0.0
-            else:
+        caps: np.ndarray | float = 0.0  # a repeated position moves nothing
+        if self._sent is None or previous is None:
+            sent = None
+        else:
+            sent = self._sent
+            if position > previous:
                 pan_cap, tilt_cap = self._step_caps(previous, position)
                 caps = pan_cap if pan_cap is tilt_cap else np.stack([pan_cap, tilt_cap])
-            slewed = step_towards(self._sent, angles, caps)
-            held_back = (slewed != angles).any(axis=0)
-            angles, clipped = rig.limit_angles(slewed)
-            limited = limited | held_back | clipped
+        angles, limited = self._rig.settle(target.pan, target.tilt, sent, caps)
         self._sent, self._sent_position = angles, position
         self._light_sent = target.light or self._light_sent
         return self._frame_of(math.floor(position), self.cue_label, target, angles, limited)
@@ -132,7 +129,7 @@ class Engine:
     def _step_caps(self, previous: Fraction, position: Fraction) -> tuple[np.ndarray, np.ndarray]:
         """Per fixture, the most pan and tilt degrees it may move between the two positions."""
         stride = position - previous
-        cap = self._rig.speed_limit * (float(stride) * seconds_per_pip(self._bpm))
+        cap = self._rig.steps_in(float(stride) * seconds_per_pip(self._bpm))
         if not is_fading(self._state, previous, position):
             return cap, cap
         pan_caps, tilt_caps = [], []
@@ -176,7 +173,8 @@ class Engine:
     def _frame_of(self, pip: int, label: str, look: LookArrays, angles: np.ndarray, limited: np.ndarray) -> Frame:
         rig = self._rig
         light = look.light or self._light_sent
-        values = rig.universes(rig.dmx_plan(look.level_keys), angles, look.levels, rig.light.values(light))
+        values = rig.universes(rig.dmx_plan(look.level_keys), angles, look.levels,
+                               rig.light.values(light) if len(rig.light) else None)
         fixtures = FixtureFrames(rig.names, look.displacement, angles[0], angles[1], limited, look.size_scale,
                                  *(rig.light.shown(light) or ()))
         return Frame(pip, label, DmxUniverses(rig.universe_numbers, values), fixtures)
@@ -213,9 +211,3 @@ def level_union(source: LevelKeys, target: LevelKeys) -> tuple[LevelKeys, np.nda
     return (keys, np.array([in_source.get(key, -1) for key in keys], dtype=np.intp),
             np.array([in_target.get(key, -1) for key in keys], dtype=np.intp))
 
-
-def step_towards(previous: np.ndarray, target: np.ndarray, max_step: np.ndarray | float) -> np.ndarray:
-    """The target itself where within reach (bit for bit), else max_step towards it (previous
-    plus max_step with the sign of the way to go: exactly previous - max_step going down)."""
-    way = target - previous
-    return np.where(np.abs(way) <= max_step, target, previous + np.copysign(max_step, way))

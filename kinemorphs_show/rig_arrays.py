@@ -1,13 +1,15 @@
 """The rig as arrays, one entry per fixture: home, limits, travel, speed, DMX encoding and where
 each value lands in the universes. Built once per show; the frame path only indexes them.
 
-Every operation mirrors the one-fixture-at-a-time code in mapping.py step by step, so
-that both reach the same bits (the tests compare them).
+The per-fixture arithmetic of a frame (limits, slew, DMX bytes) runs in the frame kernel,
+each operation the one the one-fixture-at-a-time code in mapping.py takes, in the same order,
+so that both reach the same bits (the tests compare them).
 """
 
 from dataclasses import dataclass
 
 import numpy as np
+from _kinemorphs_show_kernel import RigKernel
 
 from kinemorphs_show.light_arrays import RigLight
 from kinemorphs_show.mapping import FULL_8_BIT, FULL_16_BIT
@@ -15,19 +17,8 @@ from kinemorphs_show.rig import DMX_CHANNELS_PER_UNIVERSE, BoxLimits, ConeLimits
 
 # The sources of a DMX write, in the order one fixture's channels are set (later wins).
 PAN_COARSE, PAN_FINE, TILT_COARSE, TILT_FINE, FIXED, LEVEL, LIGHT = range(7)
-
-
-def clamp(values: np.ndarray, low, high) -> np.ndarray:
-    """min(high, max(low, value)) as Python takes it, NaN included (it becomes low)."""
-    values = np.where(values > low, values, low)
-    return np.where(values < high, values, high)
-
-
-def clamp_fast(values: np.ndarray, low, high) -> np.ndarray:
-    """clamp in two operations instead of four, with the same bits except that a zero may keep its
-    own sign where clamp gives a zero bound's: for bounds that are never zero (a travel range), or
-    values about to become integers."""
-    return np.minimum(np.fmax(values, low), high)
+NO_LIGHT_BYTES = np.zeros(0, dtype=np.int64)
+NO_LIGHT_BYTES.flags.writeable = False
 
 
 @dataclass(frozen=True)
@@ -66,21 +57,11 @@ class RigArrays:
         self.tilt_full = np.array([FULL_16_BIT if f.profile.tilt_fine_channel else FULL_8_BIT for f in fixtures])
         self.invert_pan = np.array([f.invert_pan for f in fixtures], dtype=bool)
         self.invert_tilt = np.array([f.invert_tilt for f in fixtures], dtype=bool)
-        # The frame path skips what no fixture of the rig needs; each step it skips would leave
-        # every value as it is.
-        self.any_cone, self.any_box = bool(self.is_cone.any()), bool(self.is_box.any())
-        # The frame path keeps pan and tilt as the two rows of one array (2 × fixtures): one
-        # operation does both. The travel ranges, full scales, inversion and coarse byte shifts match.
         self.home_angles = np.stack([self.home_pan, self.home_tilt])
-        self.travel = np.stack([self.pan_travel, self.tilt_travel])
-        self.travel_range = (-self.travel / 2, self.travel / 2)
-        # Travel is above 0 (the show file and fixture types check it); a range that underflows to 0
-        # takes the exact clamp.
-        self.travel_clamp = clamp_fast if np.all(self.travel_range[1] > 0) else clamp
-        self.full = np.stack([self.pan_full, self.tilt_full])
-        self.invert = np.stack([self.invert_pan, self.invert_tilt])
-        self.any_invert = bool(self.invert.any())
-        self.coarse_shift = np.where(self.full == FULL_16_BIT, 8, 0)
+        self.kernel = RigKernel(self.home_angles, self.speed_limit, self.is_cone, self.cone_radius, self.is_box, self.box_pan,
+                                self.box_tilt, np.stack([self.pan_travel, self.tilt_travel]),
+                                np.stack([self.pan_full, self.tilt_full]).astype(np.int64),
+                                np.stack([self.invert_pan, self.invert_tilt]))
         self._plans: dict[tuple[tuple[int, int], ...], DmxPlan] = {}
         self.light = RigLight([f.profile for f in fixtures])
 
@@ -94,26 +75,18 @@ class RigArrays:
 
     def limit_angles(self, angles: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
         """limit on pan and tilt as the rows of one array (2 × fixtures)."""
-        limited = angles
-        if self.any_cone or self.any_box:
-            limited = np.stack(self._cone_and_box(angles[0], angles[1]))
-        limited = self.travel_clamp(limited, *self.travel_range)
-        return limited, (limited != angles).any(axis=0)
+        return self.kernel.limit(angles)
 
-    def _cone_and_box(self, pan: np.ndarray, tilt: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
-        new_pan, new_tilt = pan, tilt
-        if self.any_cone:
-            with np.errstate(all="ignore"):
-                d_pan, d_tilt = pan - self.home_pan, tilt - self.home_tilt
-                distance = np.sqrt(d_pan * d_pan + d_tilt * d_tilt)
-                outside = self.is_cone & (distance > self.cone_radius)
-                scale = self.cone_radius / distance
-                new_pan = np.where(outside, self.home_pan + d_pan * scale, pan)
-                new_tilt = np.where(outside, self.home_tilt + d_tilt * scale, tilt)
-        if self.any_box:
-            new_pan = np.where(self.is_box, clamp(new_pan, self.box_pan[:, 0], self.box_pan[:, 1]), new_pan)
-            new_tilt = np.where(self.is_box, clamp(new_tilt, self.box_tilt[:, 0], self.box_tilt[:, 1]), new_tilt)
-        return new_pan, new_tilt
+    def steps_in(self, seconds: float) -> np.ndarray:
+        """Per fixture the most degrees it may move in seconds (its speed limit times seconds)."""
+        return self.kernel.steps_in(seconds)
+
+    def settle(self, target_pan: np.ndarray, target_tilt: np.ndarray, previous: np.ndarray | None,
+               caps: np.ndarray | float = 0.0) -> tuple[np.ndarray, np.ndarray]:
+        """The angles (2 × fixtures) to send for a target: limited and, after previous angles, moved
+        at most caps degrees from them (one number, one per fixture, or pan and tilt rows) and
+        limited again; and per fixture whether limits or slew held it back."""
+        return self.kernel.settle(target_pan, target_tilt, previous, caps)
 
     def dmx_plan(self, level_keys: tuple[tuple[int, int], ...]) -> DmxPlan:
         """The plan for a look whose cue levels are level_keys ((fixture, relative channel), sorted)."""
@@ -162,20 +135,6 @@ class RigArrays:
                   light: np.ndarray | None = None) -> np.ndarray:
         """The universes × 512 DMX bytes for every fixture's angles (pan and tilt rows), the look's
         cue levels and the light channels' bytes (RigLight.values; default all 0)."""
-        angles = dmx_values(angles, self.travel, self.full, self.invert if self.any_invert else None)
-        laid_out = [(angles >> self.coarse_shift).ravel(), (angles & 0xFF).ravel()]
-        if len(levels):
-            laid_out.append(np.rint(clamp_fast(levels, 0, FULL_8_BIT)).astype(np.int64))
-        if len(self.light):
-            laid_out.append(np.zeros(len(self.light), dtype=np.int64) if light is None else light)
-        flat = plan.base.copy()
-        flat[plan.destinations] = np.concatenate(laid_out)[plan.values]
-        return flat.reshape(len(self.universe_numbers), DMX_CHANNELS_PER_UNIVERSE)
-
-
-def dmx_values(angle: np.ndarray, travel: np.ndarray, full_scale: np.ndarray,
-               invert: np.ndarray | None) -> np.ndarray:
-    """Angles from the range centre as DMX values over the whole travel (see mapping.dmx_value);
-    invert None: no fixture inverted."""
-    value = np.rint(clamp_fast(angle / travel + 0.5, 0.0, 1.0) * full_scale).astype(np.int64)
-    return value if invert is None else np.where(invert, full_scale - value, value)
+        if light is None:
+            light = np.zeros(len(self.light), dtype=np.int64) if len(self.light) else NO_LIGHT_BYTES
+        return self.kernel.universes(plan.base, plan.destinations, plan.values, angles, levels, light)

@@ -142,7 +142,10 @@ class DmxStreamOutput:
 def universe_slots(universes: Mapping[int, bytes]) -> Iterator[tuple[int, bytes | memoryview]]:
     """Each universe's number and 512 slots: rows of the engine's array as they are, without a copy."""
     if isinstance(universes, DmxUniverses):
-        slots = memoryview(np.ascontiguousarray(universes.array, dtype=np.uint8).reshape(-1))
+        slots = memoryview(universes.array)
+        if slots.format != "B" or not slots.c_contiguous:
+            slots = memoryview(np.ascontiguousarray(universes.array, dtype=np.uint8))
+        slots = slots.cast("B")
         for row, number in enumerate(universes.numbers):
             yield number, slots[row * DMX_CHANNELS_PER_UNIVERSE:(row + 1) * DMX_CHANNELS_PER_UNIVERSE]
         return

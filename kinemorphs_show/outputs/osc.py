@@ -34,6 +34,7 @@ from collections.abc import Iterator, Sequence
 from typing import TYPE_CHECKING
 
 import numpy as np
+from _kinemorphs_show_kernel import write_osc_values
 
 from kinemorphs_show.frame import FixtureFrames, fixture_arrays
 from kinemorphs_show.osc_namespace import OSC_ROOT
@@ -57,12 +58,8 @@ ELEMENT_SIZE = struct.Struct(">i")
 PIP = struct.Struct(">q")
 PART = struct.Struct(">ii")
 # A fixture's messages in wire order: address suffix, type tags. The floats of all of them, in
-# order, are x, y, z, pan, tilt, size_scale; the one int is limited.
+# order, are x, y, z, pan, tilt, size_scale (the order write_osc_values takes); the one int is limited.
 FIXTURE_MESSAGES = (("xyz", ",fff"), ("pan_tilt", ",ff"), ("limited", ",i"), ("size_scale", ",f"))
-FLOATS_PER_FIXTURE = 6
-WIRE_FLOAT = np.dtype(">f4")
-FLOAT32_MAX = float(np.finfo(np.float32).max)
-WIRE_INT = np.dtype(">i4")
 VALUE_BYTES = 4
 # Frame-message sizes whose datagram boundaries are remembered (one per cue-label length in play).
 REMEMBERED_SPLITS = 64
@@ -111,29 +108,15 @@ class FixtureMessages:
         self._view = memoryview(self.buffer)
         # Every OSC element is padded to 4 bytes, so every value sits on a 4-byte word of the buffer:
         # a frame writes whole words, not bytes.
-        self._floats = self.buffer.view(WIRE_FLOAT)
-        self._ints = self.buffer.view(WIRE_INT)
         self._float_words = np.array(float_offsets, dtype=np.intp) // VALUE_BYTES
         self._int_words = np.array(int_offsets, dtype=np.intp) // VALUE_BYTES
-        self._values = np.empty((len(self.names), FLOATS_PER_FIXTURE))
         self._splits: dict[int, list[memoryview] | str] = {}
 
     def write(self, fixtures: FixtureFrames) -> None:
         """Put a frame's values in place; OverflowError for a finite value no float32 holds."""
-        values = self._values
-        values[:, 0:3] = fixtures.displacement
-        values[:, 3] = fixtures.pan_deg
-        values[:, 4] = fixtures.tilt_deg
-        values[:, 5] = fixtures.size_scale
-        if np.max(np.abs(values), initial=0.0) <= FLOAT32_MAX:   # every frame a show sends (NaN is not)
-            wire = values.astype(WIRE_FLOAT)
-        else:
-            with np.errstate(over="ignore"):
-                wire = values.astype(WIRE_FLOAT)
-            if np.any(np.isinf(wire) & np.isfinite(values)):
-                raise OverflowError("a fixture value is too large for an OSC float")
-        self._floats[self._float_words] = wire.reshape(-1)
-        self._ints[self._int_words] = fixtures.limited
+        if not write_osc_values(self.buffer, self._float_words, self._int_words, fixtures.displacement,
+                                fixtures.pan_deg, fixtures.tilt_deg, fixtures.size_scale, fixtures.limited):
+            raise OverflowError("a fixture value is too large for an OSC float")
 
     def parts(self, room: int) -> list[memoryview]:
         """The buffer cut into runs of whole blocks of at most room bytes each (at least one, maybe empty).

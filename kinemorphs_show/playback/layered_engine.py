@@ -40,6 +40,7 @@ class LayerPlay:
 
     layer: Layer
     mask: np.ndarray                   # the fixtures it drives
+    whole_rig: bool                    # the mask takes in every fixture
     state: State
     envelope: Glide                    # 1 running, 0 released, between while fading in or out
     started: int                       # later started wins at equal priority
@@ -65,7 +66,7 @@ class LayeredEngine(Engine):
             mask = np.zeros(len(show.rig.fixtures), dtype=bool)
             mask[list(layer.fixtures)] = True
             first = first_cue if (index == 0 and first_cue in layer.cues) else layer.cues[0]
-            self._plays.append(LayerPlay(layer, mask, Playing(first), Glide.still(1.0 if layer.running else 0.0),
+            self._plays.append(LayerPlay(layer, mask, bool(mask.all()), Playing(first), Glide.still(1.0 if layer.running else 0.0),
                                          next(self._starts), Glide.still(layer.size), RatePhase(layer.rate), {}))
         self._rig_size = Glide.still(show.size_master)
         self.selected = 0
@@ -240,7 +241,7 @@ class LayeredEngine(Engine):
             state = settled(play.state, position, looks)
             if settle:
                 play.state = state
-            result = composed(result, state_aims(state, position, looks), play.mask, weight)
+            result = composed(result, state_aims(state, position, looks), play.mask, weight, play.whole_rig)
         return result
 
     def target_aims(self, position, bpm: float | None = None) -> LookArrays:
@@ -253,7 +254,7 @@ class LayeredEngine(Engine):
 
     def _step_caps(self, previous: Fraction, position: Fraction) -> tuple[np.ndarray, np.ndarray]:
         stride = position - previous
-        cap = self._rig.speed_limit * (float(stride) * seconds_per_pip(self._bpm))
+        cap = self._rig.steps_in(float(stride) * seconds_per_pip(self._bpm))
         pan_cap, tilt_cap = cap, cap
         rig_size = self._rig_size.at(position)
         for play in self._plays:
@@ -347,9 +348,9 @@ def kept_keys(keys: LevelKeys, kept: bytes) -> LevelKeys:
     return tuple(key for key, keep in zip(keys, kept) if keep)
 
 
-def composed(below: LookArrays, look: LookArrays, mask: np.ndarray, weight: float) -> LookArrays:
-    """look over below on the masked fixtures, at weight (1: look itself, bit for bit)."""
-    if weight == 1.0 and not below.level_keys and mask.all():
+def composed(below: LookArrays, look: LookArrays, mask: np.ndarray, weight: float, whole_rig: bool) -> LookArrays:
+    """look over below on the masked fixtures (whole_rig: mask.all()), at weight (1: look itself, bit for bit)."""
+    if weight == 1.0 and not below.level_keys and whole_rig:
         # The whole rig, at full weight, over nothing that drives a level (one layer, or the lowest):
         # the look as it is.
         return look if look.light is not None or below.light is None else replace(look, light=below.light)

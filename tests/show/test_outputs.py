@@ -1,6 +1,7 @@
 import asyncio
 import errno
 import io
+import math
 import socket
 import threading
 import time
@@ -356,6 +357,30 @@ def test_a_frame_osc_cannot_encode_is_a_failed_send(frame):
     problems = asyncio.run(run())
     assert all(problem and problem.startswith("cannot send") for problem in problems)
     assert stream.getvalue().count("cannot send") == 1
+
+
+FLOAT32_MAX = 3.4028234663852886e38
+HALF_ULP_ABOVE_FLOAT32_MAX = 2.0**103
+
+
+@pytest.mark.parametrize("value", [0.1, -0.0, 1e-46, math.nan, math.inf, -math.inf, FLOAT32_MAX,
+                                   FLOAT32_MAX + HALF_ULP_ABOVE_FLOAT32_MAX * 0.99,
+                                   -(FLOAT32_MAX + HALF_ULP_ABOVE_FLOAT32_MAX * 0.99),
+                                   FLOAT32_MAX + HALF_ULP_ABOVE_FLOAT32_MAX, -1e39])
+def test_osc_floats_round_and_overflow_as_struct_packs_them(value):
+    # struct.pack(">f") is the independent reference: nearest float32, and OverflowError exactly
+    # where a finite value would round to infinity.
+    import struct as wire
+    from kinemorphs_show.outputs.osc import FrameEncoder
+    try:
+        expected = wire.pack(">f", value)
+    except OverflowError:
+        with pytest.raises(OverflowError):
+            list(FrameEncoder().bundles(fixture_frame(0, 1, pan=value)))
+        return
+    (head, part), = FrameEncoder().bundles(fixture_frame(0, 1, pan=value))
+    pan_tilt = part.tobytes().split(b",ff\x00")[1]
+    assert pan_tilt[:4] == expected and pan_tilt[4:8] == wire.pack(">f", -5.0)
 
 
 @pytest.mark.parametrize(("destination", "options", "message"), [
