@@ -246,12 +246,10 @@ public:
           mirrored_(copied(mirrored, fixtures_, "mirrored")),
           placed_(copied(placed, fixtures_, "placed")),
           swap_(copied(swap, fixtures_, "swap")),
-          pan_axes_(std::move(pan_axes)),
-          tilt_axes_(std::move(tilt_axes)),
+          pan_axes_(checked_axes(pan_axes)),
+          tilt_axes_(checked_axes(tilt_axes)),
           size_deg_{size_deg.first, size_deg.second} {
         if (period_ == 0) throw std::invalid_argument("table: at least one row of three values");
-        for (const int axis : pan_axes_) check_axis(axis);
-        for (const int axis : tilt_axes_) check_axis(axis);
     }
 
     // Every fixture's displacement (fixtures × 3) at the pattern clock: 0 for fixtures the cue
@@ -285,8 +283,13 @@ public:
     }
 
 private:
-    static void check_axis(int axis) {
-        if (axis < 0 || axis >= DIMENSIONS) throw std::invalid_argument("axes: 0, 1 or 2");
+    static std::vector<std::size_t> checked_axes(const std::vector<int>& axes) {
+        std::vector<std::size_t> checked_axes;
+        for (const int axis : axes) {
+            if (axis < 0 || axis >= DIMENSIONS) throw std::invalid_argument("axes: 0, 1 or 2");
+            checked_axes.push_back(static_cast<std::size_t>(axis));
+        }
+        return checked_axes;
     }
 
     std::tuple<py::array_t<double>, py::array_t<double>> angles_of(const double* values, const Array<double>& size_scale,
@@ -309,8 +312,8 @@ private:
             // Offsets start from +0.0 and add, as a sum of the axes does (-0.0 becomes +0.0).
             double pan_offset = 0.0;
             double tilt_offset = 0.0;
-            for (const int axis : pan_axes_) pan_offset = pan_offset + values[i * DIMENSIONS + axis];
-            for (const int axis : tilt_axes_) tilt_offset = tilt_offset + values[i * DIMENSIONS + axis];
+            for (const std::size_t axis : pan_axes_) pan_offset = pan_offset + values[i * DIMENSIONS + axis];
+            for (const std::size_t axis : tilt_axes_) tilt_offset = tilt_offset + values[i * DIMENSIONS + axis];
             double pan_move = pan_offset * (size_deg_[0] * scale[i]);
             double tilt_move = tilt_offset * (size_deg_[1] * scale[i]);
             if (swap_[i]) std::swap(pan_move, tilt_move);
@@ -341,7 +344,7 @@ private:
     std::vector<double> table_, steps_;
     std::vector<std::int64_t> offsets_;
     std::vector<bool> mirrored_, placed_, swap_;
-    std::vector<int> pan_axes_, tilt_axes_;
+    std::vector<std::size_t> pan_axes_, tilt_axes_;
     double size_deg_[AXES];
 };
 
