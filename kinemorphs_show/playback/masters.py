@@ -8,6 +8,7 @@ The same glide fades a layer in when it starts and out when it is released.
 """
 
 from dataclasses import dataclass
+from functools import cached_property
 from fractions import Fraction
 
 from kinemorphs_show.show_schema import MAX_MASTER, MAX_RATE, MIN_RATE
@@ -19,20 +20,25 @@ RATE_STEPS = (Fraction(1, 4), Fraction(1, 2), Fraction(1), Fraction(2), Fraction
 RATE_DENOMINATOR = 960
 
 
+SHOW_START = Fraction(0)
+
+
 @dataclass(frozen=True)
 class Glide:
     """A value moving from `start_value` at `start` to `end_value` at `end` (smoothstep between)."""
 
     start_value: float
     end_value: float
-    start: Fraction = Fraction(0)
-    end: Fraction = Fraction(0)
+    start: Fraction = SHOW_START
+    end: Fraction = SHOW_START
 
     @classmethod
     def still(cls, value: float) -> "Glide":
         return cls(value, value)
 
     def at(self, position: Fraction | int) -> float:
+        if self.end_value is self.start_value and self.end is self.start:
+            return self.end_value  # a still glide (every frame of a running show): no comparisons
         if position >= self.end:
             return self.end_value
         if position <= self.start:
@@ -51,11 +57,16 @@ class RatePhase:
     """A layer's pattern position for a show position: exact, continuous across rate changes."""
 
     rate: Fraction = Fraction(1)
-    show_anchor: Fraction = Fraction(0)
-    layer_anchor: Fraction = Fraction(0)
+    show_anchor: Fraction = SHOW_START
+    layer_anchor: Fraction = SHOW_START
+
+    @cached_property
+    def follows_show(self) -> bool:
+        """The layer's position is the show's own (every frame of most shows), worked out once."""
+        return self.rate == 1 and self.layer_anchor == self.show_anchor
 
     def at(self, position: Fraction | int) -> Fraction:
-        if self.rate == 1 and self.layer_anchor == self.show_anchor:  # the show's own position (every frame)
+        if self.follows_show:
             return exact(position)
         return self.layer_anchor + (Fraction(position) - self.show_anchor) * self.rate
 
