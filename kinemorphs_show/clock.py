@@ -70,7 +70,10 @@ class Clock:
     def position(self, t_ns: int | None = None) -> Fraction:
         """The exact musical position in pips at host time t_ns (may be fractional); never decreases."""
         t_ns = self._now_ns() if t_ns is None else t_ns
-        self._reported = max(self._reported, self._music(t_ns) + self._correction.offset(t_ns))
+        offset = self._correction.offset(t_ns)
+        position = self._music(t_ns) + offset if offset else self._music(t_ns)
+        if position > self._reported:
+            self._reported = position
         return self._reported
 
     def pip(self, t_ns: int | None = None) -> int:

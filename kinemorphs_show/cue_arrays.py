@@ -51,6 +51,7 @@ class CueArrays:
         self.cue = cue
         self.table = np.array(pattern_table(patterns, cue.pattern), dtype=float).reshape(-1, 3)
         self.period = len(self.table)
+        self.speed_ratio = cue.speed.as_integer_ratio()  # read every frame
         # Each row's step to the next (the last wraps to the first): the blend between two rows
         # reads one table instead of two.
         self.steps = np.roll(self.table, -1, axis=0) - self.table
@@ -96,10 +97,11 @@ class CueArrays:
         """Where position falls in the pattern for the kernel (see CueKernel): the whole pips
         within the period, the remainder over the denominator, the remainder units one offset
         unit is worth, and the denominator; None when these would leave int64."""
-        speed = self.cue.speed
-        denominator = position.denominator * self.offset_denominator * speed.denominator
-        whole_pips, remainder = divmod(position.numerator * self.offset_denominator * speed.numerator, denominator)
-        per_offset = position.denominator * speed.numerator
+        numerator, position_denominator = position.as_integer_ratio()
+        speed_numerator, speed_denominator = self.speed_ratio
+        denominator = position_denominator * self.offset_denominator * speed_denominator
+        whole_pips, remainder = divmod(numerator * self.offset_denominator * speed_numerator, denominator)
+        per_offset = position_denominator * speed_numerator
         if (denominator < FLOAT64_EXACT and abs(per_offset) < INT64_SAFE
                 and self.largest_offset * abs(per_offset) < INT64_SAFE - denominator):
             return whole_pips % self.period, remainder, per_offset, denominator

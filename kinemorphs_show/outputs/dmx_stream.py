@@ -85,14 +85,23 @@ class DmxStreamOutput:
     def send(self, frame: "Frame") -> str | None:
         assert self._socket is not None, "send before open"
         refused = []
+        sequences, built, sequence_byte = self._sequences, self._built, self._packets.sequence_byte
+        sequence_at, data_at = self._packets.sequence_at, self._packets.data_at
         try:
             for universe, data in universe_slots(frame.universes):
-                if self._refusal(universe) is not None:
-                    refused.append(universe)
-                    continue
-                sequence = self._sequences.get(universe, 0)
-                self._send(self._packet(universe, sequence, data), universe)
-                self._sequences[universe] = sequence + 1
+                sequence = sequences.get(universe)
+                if sequence is None:    # not sent yet: said once, and never sent, if it cannot be carried
+                    if self._refusal(universe) is not None:
+                        refused.append(universe)
+                        continue
+                    sequence = 0
+                packet = built.get(universe)
+                if packet is None:
+                    packet = built[universe] = bytearray(self._packets.packet(universe, 0, bytes(len(data))))
+                packet[sequence_at] = sequence_byte(sequence)
+                packet[data_at:] = data
+                self._send(packet, universe)
+                sequences[universe] = sequence + 1
                 self._last_data[universe] = data
         except OSError as error:
             return self.report.failed(error)
@@ -100,14 +109,6 @@ class DmxStreamOutput:
         if refused:
             return "; ".join(self._refused[universe] for universe in refused)
         return None
-
-    def _packet(self, universe: int, sequence: int, data: bytes | memoryview) -> bytearray:
-        packet = self._built.get(universe)
-        if packet is None:
-            packet = self._built[universe] = bytearray(self._packets.packet(universe, 0, bytes(len(data))))
-        packet[self._packets.sequence_at] = self._packets.sequence_byte(sequence)
-        packet[self._packets.data_at:] = data
-        return packet
 
     def _refusal(self, universe: int) -> str | None:
         """Why a universe cannot be sent (said once on the console), or None."""

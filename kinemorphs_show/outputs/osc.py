@@ -204,8 +204,7 @@ class OscOutput:
     def send(self, frame: "Frame") -> str | None:
         assert self._peer is not None, "send before open"
         try:
-            for head, part in self._encoder.bundles(frame):
-                self._peer.send(head + part)
+            self._peer.send_all([head + part for head, part in self._encoder.bundles(frame)])
         except (OSError, ValueError, OverflowError, struct.error) as error:
             return self.report.failed(error)
         self.report.succeeded()

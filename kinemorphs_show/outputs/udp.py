@@ -12,6 +12,7 @@ run starts anyway and its failed sends are reported and retried as before.
 """
 
 import socket
+from collections.abc import Iterable
 
 
 class PeerSender:
@@ -31,3 +32,16 @@ class PeerSender:
             self._socket.send(data)
         except ConnectionRefusedError:
             self._socket.send(data)
+
+    def send_all(self, datagrams: Iterable[bytes | bytearray]) -> None:
+        """send for each datagram in turn, in one loop (a frame's OSC bundles)."""
+        if not self.connected:
+            for data in datagrams:
+                self._socket.sendto(data, self._address)
+            return
+        send = self._socket.send
+        for data in datagrams:
+            try:
+                send(data)
+            except ConnectionRefusedError:
+                send(data)

@@ -10,6 +10,7 @@ every frame is the plain Engine's frame bit for bit.
 """
 
 import itertools
+from collections.abc import Sequence
 from functools import lru_cache
 from dataclasses import dataclass, replace
 from fractions import Fraction
@@ -31,6 +32,7 @@ from kinemorphs_show.transition import (
 )
 
 FULL_TURN_DEG = 360.0
+ONLY_LAYER = (0,)
 SMOOTHSTEP_PEAK_SLOPE = 1.5   # the crossfade weight's steepest rise, per crossfade length
 
 
@@ -218,7 +220,9 @@ class LayeredEngine(Engine):
 
     # ---- frames ---------------------------------------------------------------------------------
 
-    def _order(self) -> list[int]:
+    def _order(self) -> Sequence[int]:
+        if len(self._plays) == 1:
+            return ONLY_LAYER  # most shows: nothing to sort
         return sorted(range(len(self._plays)), key=lambda i: (self._plays[i].layer.priority, self._plays[i].started))
 
     def _looks(self, layer: int, position: Fraction | int) -> "LayerLooks":
