@@ -11,16 +11,17 @@ and RGB linearly; a wheel cannot show in-between colours, so it changes slot hal
 from dataclasses import dataclass
 
 import numpy as np
+from _kinemorphs_show_kernel import LightKernel
 
-from kinemorphs_show.colour import CHANNEL_MAX, ColourError, ColourRequest, colour_request, wheel_slot
+from kinemorphs_show.colour import ColourError, ColourRequest, colour_request, wheel_slot
 from kinemorphs_show.fixture_type import ColourMixing, ColourWheel, Control, FixtureType
 
 # What a cue without a colour shows, where the type can.
 DEFAULT_COLOUR = colour_request("white")
 NO_WHEEL_SLOT = -1
+# A channel's kind and part, numbered as the frame kernel's LightKind and ChannelPart.
 SHUTTER, DIMMER, MIXING, WHEEL = range(4)
 EIGHT_BIT, COARSE, FINE = range(3)
-WHITE_COMPONENT = 3
 
 
 @dataclass(frozen=True)
@@ -122,6 +123,8 @@ class RigLight:
         # Which fixtures can dim and which can colour; the others always show full and white.
         self.dims = np.isin(np.arange(len(types)), self.fixture[self.kind <= DIMMER])
         self.colours = np.isin(np.arange(len(types)), self.fixture[self.kind >= MIXING])
+        self._kernel = LightKernel(self.fixture, self.kind, self.part, self.low, self.high, self.full_scale,
+                                   self.component, self.white, self.dims, self.colours)
 
     def __len__(self) -> int:
         return len(self.keys)
@@ -129,29 +132,12 @@ class RigLight:
     def shown(self, look: LightLook) -> tuple[np.ndarray, np.ndarray] | None:
         """Per fixture the light it shows, for viewers: intensity 0..1 and colour rows of r, g, b
         in 0..1; None when the rig has no light channel at all."""
-        if not len(self):
+        if not self.keys:
             return None
-        intensity = np.clip(np.nan_to_num(look.intensity), 0.0, 100.0) / 100.0
-        colour = np.clip(np.nan_to_num(look.rgb), 0.0, CHANNEL_MAX) / CHANNEL_MAX
-        return (np.where(self.dims, intensity, 1.0),
-                np.where(self.colours[:, np.newaxis], colour, 1.0))
+        return self._kernel.shown(look.intensity, look.rgb)
 
     def values(self, look: LightLook) -> np.ndarray:
         """The byte of every light channel (in self.keys order) for the look."""
-        if not len(self):
+        if not self.keys:
             return np.zeros(0, dtype=np.int64)
-        intensity = look.intensity[self.fixture]
-        on = intensity > 0.0  # NaN is dark
-        fraction = np.minimum(np.where(on, intensity, 0.0), 100.0) / 100.0
-        dimmer = np.where(on, np.rint(self.low + (self.high - self.low) * fraction), self.low)
-        shutter = np.where(on, self.low, self.high)
-        rgb = look.rgb[self.fixture]
-        shared = np.where(self.white, rgb.min(axis=1), 0.0)
-        component = np.minimum(self.component, 2)
-        level = np.where(self.component == WHITE_COMPONENT, shared,
-                         rgb[np.arange(len(self)), component] - shared)
-        mixing = np.rint(level * self.full_scale / CHANNEL_MAX)
-        wheel = look.wheel[self.fixture].astype(float)
-        value = np.choose(self.kind, [shutter, dimmer, mixing, wheel])
-        value = np.clip(np.nan_to_num(value), 0, self.full_scale).astype(np.int64)
-        return np.where(self.part == FINE, value & 0xFF, np.where(self.part == COARSE, value >> 8, value))
+        return self._kernel.values(look.intensity, look.rgb, look.wheel)

@@ -2,12 +2,14 @@ import math
 from dataclasses import replace
 from pathlib import Path
 
+import numpy as np
 import pytest
 
 from kinemorphs_show.colour import ColourError, colour_channels, colour_request, faded_colour_channels
 from kinemorphs_show.fixture_files import read_gdtf, read_ofl
 from kinemorphs_show.fixture_type import ColourMixing, Control, Shutter, from_profile
 from kinemorphs_show.intensity import can_go_dark, dark_channels, intensity_channels
+from kinemorphs_show.light_arrays import LightLook, RigLight, colour_arrays
 from kinemorphs_show.rig import GENERIC_16BIT
 
 DATA = Path(__file__).parent / "data" / "fixtures"
@@ -78,3 +80,20 @@ def test_crossfades_mix_through_rgb_and_switch_wheel_slots_half_way():
     assert faded_colour_channels(WASH, red, blue, 0.5) == {8: 128, 9: 0, 10: 128, 11: 0}
     assert faded_colour_channels(SPOT, red, blue, 0.49) == {8: 23}
     assert faded_colour_channels(SPOT, red, blue, 0.5) == {8: 39}
+
+
+@pytest.mark.parametrize("percent", [100.0, 50.0, 10.0, 0.0, -5.0, 150.0, math.nan, math.inf])
+@pytest.mark.parametrize("colour", ["pink", "#ff0080", "blue", "#10ee20"])
+def test_the_rigs_light_bytes_are_each_fixtures_own(percent, colour):
+    types = [SPOT, WASH, WHEEL_WASH, GENERIC, SHUTTER_ONLY, RGB_ONLY, FINE_RGB]
+    light, request = RigLight(types), colour_request(colour)
+    rgb, wheel = colour_arrays(types, [request] * len(types))
+    values = light.values(LightLook(np.full(len(types), percent), rgb, wheel)).tolist()
+    got: dict[int, dict[int, int]] = {}
+    for (fixture, channel), value in zip(light.keys, values):
+        got.setdefault(fixture, {})[channel] = value
+    for index, fixture_type in enumerate(types):
+        expected = {**intensity_channels(fixture_type, percent), **colour_channels(fixture_type, request)}
+        if fixture_type is SHUTTER_ONLY and not percent > 0:
+            expected[5] = 255   # a shutter that cannot close is left alone there; the rig holds it open
+        assert got.get(index, {}) == expected, fixture_type.name
