@@ -127,3 +127,21 @@ def test_the_array_engine_sends_what_the_reference_sends(tmp_path, monkeypatch, 
     assert any("(held) ->" in label for label in labels)  # a go landed in a running crossfade
     assert any(state.size_scale < 1 for state in frames[0].fixtures)
     assert any(state.limited for state in frames[0].fixtures)
+
+
+def test_the_frame_kernel_refuses_arrays_of_the_wrong_size_instead_of_reading_past_them():
+    import numpy as np
+    from _kinemorphs_show_kernel import CueKernel, RigKernel
+    one, two = np.zeros(1), np.zeros(2)
+    rig = RigKernel(np.zeros((2, 2)), two, np.zeros(2, bool), two, np.zeros(2, bool), np.zeros((2, 2)),
+                    np.zeros((2, 2)), np.ones((2, 2)), np.full((2, 2), 255), np.zeros((2, 2), bool))
+    with pytest.raises(ValueError, match="target_tilt"):
+        rig.settle(two, one, None, 0.0)
+    with pytest.raises(ValueError, match="caps"):
+        rig.settle(two, two, np.zeros((2, 2)), np.zeros(3))
+    with pytest.raises(IndexError, match="DMX plan"):
+        rig.universes(np.zeros(512, np.uint8), np.array([512], np.intp), np.array([0], np.intp), np.zeros((2, 2)),
+                      one[:0], np.zeros(0, np.int64))
+    with pytest.raises(ValueError, match="axes"):
+        CueKernel(np.zeros((4, 3)), np.zeros((4, 3)), np.zeros(2, np.int64), np.zeros(2, bool), np.ones(2, bool),
+                  [3], [], (10.0, 10.0), np.zeros(2, bool))
