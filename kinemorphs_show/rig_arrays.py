@@ -58,8 +58,8 @@ class RigArrays:
         self.invert_pan = np.array([f.invert_pan for f in fixtures], dtype=bool)
         self.invert_tilt = np.array([f.invert_tilt for f in fixtures], dtype=bool)
         self.home_angles = np.stack([self.home_pan, self.home_tilt])
-        self.kernel = RigKernel(self.home_angles, self.speed_limit, self.is_cone, self.cone_radius, self.is_box, self.box_pan,
-                                self.box_tilt, np.stack([self.pan_travel, self.tilt_travel]),
+        self.kernel = RigKernel(self.home_angles, self.speed_limit, self.is_cone, self.cone_radius, self.is_box,
+                                self.box_pan, self.box_tilt, np.stack([self.pan_travel, self.tilt_travel]),
                                 np.stack([self.pan_full, self.tilt_full]).astype(np.int64),
                                 np.stack([self.invert_pan, self.invert_tilt]))
         self._plans: dict[tuple[tuple[int, int], ...], DmxPlan] = {}

@@ -68,8 +68,9 @@ class LayeredEngine(Engine):
             mask = np.zeros(len(show.rig.fixtures), dtype=bool)
             mask[list(layer.fixtures)] = True
             first = first_cue if (index == 0 and first_cue in layer.cues) else layer.cues[0]
-            self._plays.append(LayerPlay(layer, mask, bool(mask.all()), Playing(first), Glide.still(1.0 if layer.running else 0.0),
-                                         next(self._starts), Glide.still(layer.size), RatePhase(layer.rate), {}))
+            self._plays.append(LayerPlay(layer, mask, bool(mask.all()), Playing(first),
+                                         Glide.still(1.0 if layer.running else 0.0), next(self._starts),
+                                         Glide.still(layer.size), RatePhase(layer.rate), {}))
         self._rig_size = Glide.still(show.size_master)
         self.selected = 0
         # What is under every layer: home, dark and white (a released layer fades back to it).

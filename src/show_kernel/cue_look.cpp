@@ -24,7 +24,8 @@ void displacement_at(const double* row_values, const double* row_steps, std::int
         return;
     }
     const double weight = static_cast<double>(remainder) / static_cast<double>(denominator);
-    for (int axis = 0; axis < DIMENSIONS; ++axis) out[axis] = row_values[axis] + row_steps[axis] * weight;
+    for (int axis = 0; axis < DIMENSIONS; ++axis)
+        out[axis] = row_values[axis] + row_steps[axis] * weight;
 }
 
 }  // namespace kinemorphs::show

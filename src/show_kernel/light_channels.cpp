@@ -22,18 +22,21 @@ double finite(double value) {
     return value;
 }
 
-double channel_value(const LightChannel& channel, double intensity, const double* rgb, std::int64_t wheel) {
+double channel_value(const LightChannel& channel, double intensity, const double* rgb,
+                     std::int64_t wheel) {
     const bool on = intensity > 0.0;
     switch (channel.kind) {
         case LightKind::shutter:
             return on ? channel.low : channel.high;
         case LightKind::dimmer: {
             if (!on) return channel.low;
-            const double fraction = (intensity < FULL_INTENSITY ? intensity : FULL_INTENSITY) / FULL_INTENSITY;
+            const double fraction =
+                (intensity < FULL_INTENSITY ? intensity : FULL_INTENSITY) / FULL_INTENSITY;
             return std::nearbyint(channel.low + (channel.high - channel.low) * fraction);
         }
         case LightKind::mixing: {
-            const double shared = channel.white ? nan_minimum(nan_minimum(rgb[0], rgb[1]), rgb[2]) : 0.0;
+            const double shared =
+                channel.white ? nan_minimum(nan_minimum(rgb[0], rgb[1]), rgb[2]) : 0.0;
             const double level = channel.component == WHITE_COMPONENT
                                      ? shared
                                      : rgb[channel.component < 2 ? channel.component : 2] - shared;
@@ -47,7 +50,8 @@ double channel_value(const LightChannel& channel, double intensity, const double
 
 }  // namespace
 
-std::int64_t light_byte(const LightChannel& channel, double intensity, const double* rgb, std::int64_t wheel) {
+std::int64_t light_byte(const LightChannel& channel, double intensity, const double* rgb,
+                        std::int64_t wheel) {
     const double value = clamp(finite(channel_value(channel, intensity, rgb, wheel)), 0.0,
                                static_cast<double>(channel.full_scale));
     const auto whole = static_cast<std::int64_t>(value);
@@ -62,8 +66,12 @@ std::int64_t light_byte(const LightChannel& channel, double intensity, const dou
     return whole;
 }
 
-double shown_intensity(double intensity) { return clamp(finite(intensity), 0.0, FULL_INTENSITY) / FULL_INTENSITY; }
+double shown_intensity(double intensity) {
+    return clamp(finite(intensity), 0.0, FULL_INTENSITY) / FULL_INTENSITY;
+}
 
-double shown_component(double component) { return clamp(finite(component), 0.0, CHANNEL_MAX) / CHANNEL_MAX; }
+double shown_component(double component) {
+    return clamp(finite(component), 0.0, CHANNEL_MAX) / CHANNEL_MAX;
+}
 
 }  // namespace kinemorphs::show

@@ -27,8 +27,10 @@ struct LightChannel {
     bool white;              // mixing on a fixture with a white emitter
 };
 
-// The channel's byte for a fixture at intensity (percent), rgb (0..255 each) and wheel (a slot's value).
-std::int64_t light_byte(const LightChannel& channel, double intensity, const double* rgb, std::int64_t wheel);
+// The channel's byte for a fixture at intensity (percent), rgb (0..255 each) and wheel (a slot's
+// value).
+std::int64_t light_byte(const LightChannel& channel, double intensity, const double* rgb,
+                        std::int64_t wheel);
 
 // What a viewer shows: the intensity as 0..1 and a colour component as 0..1 (NaN as 0).
 double shown_intensity(double intensity);

@@ -9,7 +9,8 @@
 namespace kinemorphs::show {
 
 inline void put_big_endian(std::uint8_t* word, std::uint32_t bits) {
-    for (int byte = 0; byte < 4; ++byte) word[byte] = static_cast<std::uint8_t>(bits >> (24 - 8 * byte));
+    for (int byte = 0; byte < 4; ++byte)
+        word[byte] = static_cast<std::uint8_t>(bits >> (24 - 8 * byte));
 }
 
 // Finite values from here on round to infinity as floats (half an ulp above the largest float;
