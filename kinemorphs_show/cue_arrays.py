@@ -57,8 +57,8 @@ class CueArrays:
         self.steps = np.roll(self.table, -1, axis=0) - self.table
         self.placed = np.array([placement is not None for placement in placed.placements], dtype=bool)
         self.mirrored = np.array([bool(placement and placement.mirrored) for placement in placed.placements])
-        # The frame path skips a step that would leave every value as it is; mirroring is a
-        # multiplication by -1 (exactly a negation).
+        # Pattern positions beyond int64 (read in Python integers) skip a step that would leave
+        # every value as it is; mirroring is a multiplication by -1 (exactly a negation).
         self.all_placed, self.any_mirrored = bool(self.placed.all()), bool(self.mirrored.any())
         self.x_sign = np.where(self.mirrored, -1.0, 1.0)
         offsets = [Fraction(placement.offset_pips) if placement else Fraction(0) for placement in placed.placements]
@@ -84,7 +84,7 @@ class CueArrays:
         intensity_axis = next((axis for axis, target in enumerate(self.targets) if target == "intensity"), None)
         self.light = CueLight(cue.intensity, cue.colour, intensity_axis, [f.profile for f in rig.fixtures],
                               self.placed)
-        # Offsets beyond int64 never reach the kernel's pattern clock (pattern_clock gives None).
+        # Offsets beyond int64 never reach the kernel (kernel_clock gives None).
         kernel_offsets = numerators if self.largest_offset < INT64_SAFE else [0] * len(numerators)
         self.kernel = CueKernel(self.table, self.steps, np.array(kernel_offsets, dtype=np.int64), self.mirrored,
                                 self.placed, self.pan_axes, self.tilt_axes, cue.size_deg, rig.swap)
@@ -93,15 +93,19 @@ class CueArrays:
     def targets(self) -> tuple[str | int, ...]:
         return self.cue.axes.x, self.cue.axes.y, self.cue.axes.z
 
-    def pattern_clock(self, position: Fraction) -> tuple[int, int, int, int] | None:
-        """Where position falls in the pattern for the kernel (see CueKernel): the whole pips
-        within the period, the remainder over the denominator, the remainder units one offset
-        unit is worth, and the denominator; None when these would leave int64."""
+    def pattern_clock(self, position: Fraction) -> tuple[int, int, int, int]:
+        """Where position falls in the pattern (see CueKernel): the whole pips, the remainder over
+        the denominator, the remainder units one offset unit is worth, and the denominator."""
         numerator, position_denominator = position.as_integer_ratio()
         speed_numerator, speed_denominator = self.speed_ratio
         denominator = position_denominator * self.offset_denominator * speed_denominator
         whole_pips, remainder = divmod(numerator * self.offset_denominator * speed_numerator, denominator)
-        per_offset = position_denominator * speed_numerator
+        return whole_pips, remainder, position_denominator * speed_numerator, denominator
+
+    def kernel_clock(self, position: Fraction) -> tuple[int, int, int, int] | None:
+        """pattern_clock with the whole pips within the period, for the kernel; None when the
+        fixtures' pattern positions would leave int64."""
+        whole_pips, remainder, per_offset, denominator = self.pattern_clock(position)
         if (denominator < FLOAT64_EXACT and abs(per_offset) < INT64_SAFE
                 and self.largest_offset * abs(per_offset) < INT64_SAFE - denominator):
             return whole_pips % self.period, remainder, per_offset, denominator
@@ -110,10 +114,8 @@ class CueArrays:
     def _displacement_beyond_int64(self, position: Fraction) -> np.ndarray:
         """displacement in Python integers (object arrays), for positions and offsets whose
         pattern positions leave int64."""
-        speed = self.cue.speed
-        denominator = position.denominator * self.offset_denominator * speed.denominator
-        whole_pips, remainder = divmod(position.numerator * self.offset_denominator * speed.numerator, denominator)
-        numerators = remainder - self.offsets_object * (position.denominator * speed.numerator)
+        whole_pips, remainder, per_offset, denominator = self.pattern_clock(position)
+        numerators = remainder - self.offsets_object * per_offset
         pips, remainders = numerators // denominator, numerators % denominator
         rows = ((pips + whole_pips % self.period) % self.period).astype(np.int64)
         weights = (remainders / denominator).astype(float)
@@ -124,7 +126,7 @@ class CueArrays:
         return values if self.all_placed else np.where(self.placed[:, None], values, 0.0)
 
     def displacement(self, position: Fraction) -> np.ndarray:
-        clock = self.pattern_clock(position)
+        clock = self.kernel_clock(position)
         return self._displacement_beyond_int64(position) if clock is None else self.kernel.displacement(*clock)
 
     def step_caps(self, patterns: PatternSet, stride: Fraction, swap: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
@@ -149,7 +151,7 @@ class CueArrays:
             return LookArrays(np.where(self.placed, pan, home_pan), np.where(self.placed, tilt, home_tilt),
                               displacement, np.where(self.placed, size_scale, 1.0), self.level_keys,
                               self.levels(displacement), self.light.look(displacement))
-        clock = self.pattern_clock(position)
+        clock = self.kernel_clock(position)
         if clock is None:
             displacement = self._displacement_beyond_int64(position)
             pan, tilt = self.kernel.angles(displacement, size_scale, home_pan, home_tilt)

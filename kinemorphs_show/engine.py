@@ -173,8 +173,7 @@ class Engine:
     def _frame_of(self, pip: int, label: str, look: LookArrays, angles: np.ndarray, limited: np.ndarray) -> Frame:
         rig = self._rig
         light = look.light or self._light_sent
-        values = rig.universes(rig.dmx_plan(look.level_keys), angles, look.levels,
-                               rig.light.values(light) if len(rig.light) else None)
+        values = rig.universes(rig.dmx_plan(look.level_keys), angles, look.levels, rig.light.values(light))
         fixtures = FixtureFrames(rig.names, look.displacement, angles[0], angles[1], limited, look.size_scale,
                                  *(rig.light.shown(light) or ()))
         return Frame(pip, label, DmxUniverses(rig.universe_numbers, values), fixtures)

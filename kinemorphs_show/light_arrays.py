@@ -19,6 +19,8 @@ from kinemorphs_show.fixture_type import ColourMixing, ColourWheel, Control, Fix
 # What a cue without a colour shows, where the type can.
 DEFAULT_COLOUR = colour_request("white")
 NO_WHEEL_SLOT = -1
+NO_LIGHT_BYTES = np.zeros(0, dtype=np.int64)   # a rig without light channels, every frame
+NO_LIGHT_BYTES.flags.writeable = False
 # A channel's kind and part, numbered as the frame kernel's LightKind and ChannelPart.
 SHUTTER, DIMMER, MIXING, WHEEL = range(4)
 EIGHT_BIT, COARSE, FINE = range(3)
@@ -139,5 +141,5 @@ class RigLight:
     def values(self, look: LightLook) -> np.ndarray:
         """The byte of every light channel (in self.keys order) for the look."""
         if not self.keys:
-            return np.zeros(0, dtype=np.int64)
+            return NO_LIGHT_BYTES
         return self._kernel.values(look.intensity, look.rgb, look.wheel)

@@ -17,8 +17,6 @@ from kinemorphs_show.rig import DMX_CHANNELS_PER_UNIVERSE, BoxLimits, ConeLimits
 
 # The sources of a DMX write, in the order one fixture's channels are set (later wins).
 PAN_COARSE, PAN_FINE, TILT_COARSE, TILT_FINE, FIXED, LEVEL, LIGHT = range(7)
-NO_LIGHT_BYTES = np.zeros(0, dtype=np.int64)
-NO_LIGHT_BYTES.flags.writeable = False
 
 
 @dataclass(frozen=True)
@@ -131,10 +129,7 @@ class RigArrays:
                 values.append(starts[source] + source_index)
         return DmxPlan(base, np.array(destinations, dtype=np.intp), np.array(values, dtype=np.intp))
 
-    def universes(self, plan: DmxPlan, angles: np.ndarray, levels: np.ndarray,
-                  light: np.ndarray | None = None) -> np.ndarray:
+    def universes(self, plan: DmxPlan, angles: np.ndarray, levels: np.ndarray, light: np.ndarray) -> np.ndarray:
         """The universes × 512 DMX bytes for every fixture's angles (pan and tilt rows), the look's
-        cue levels and the light channels' bytes (RigLight.values; default all 0)."""
-        if light is None:
-            light = np.zeros(len(self.light), dtype=np.int64) if len(self.light) else NO_LIGHT_BYTES
+        cue levels and the light channels' bytes (RigLight.values)."""
         return self.kernel.universes(plan.base, plan.destinations, plan.values, angles, levels, light)

@@ -25,16 +25,10 @@ class PeerSender:
             self.connected = False
 
     def send(self, data: bytes | bytearray) -> None:
-        if not self.connected:
-            self._socket.sendto(data, self._address)
-            return
-        try:
-            self._socket.send(data)
-        except ConnectionRefusedError:
-            self._socket.send(data)
+        self.send_all((data,))
 
     def send_all(self, datagrams: Iterable[bytes | bytearray]) -> None:
-        """send for each datagram in turn, in one loop (a frame's OSC bundles)."""
+        """Each datagram in turn, in one loop (a frame's OSC bundles)."""
         if not self.connected:
             for data in datagrams:
                 self._socket.sendto(data, self._address)

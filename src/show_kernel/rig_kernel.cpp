@@ -60,19 +60,8 @@ public:
 
     // Every aim (pan and tilt rows) inside its limits and travel, and where that changed it.
     std::tuple<py::array_t<double>, py::array_t<bool>> limit(const Array<double>& angles) const {
-        const std::size_t n = fixtures_;
-        const double* in = checked(angles, AXES * n, "angles");
-        py::array_t<double> out({AXES, n});
-        py::array_t<bool> changed(static_cast<py::ssize_t>(n));
-        double* to = out.mutable_data();
-        bool* flags = changed.mutable_data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const LimitedAngles limited = limit_fixture(i, in[i], in[n + i]);
-            to[i] = limited.angle[0];
-            to[n + i] = limited.angle[1];
-            flags[i] = limited.changed;
-        }
-        return {out, changed};
+        const double* in = checked(angles, AXES * fixtures_, "angles");
+        return limited(in, in + fixtures_);
     }
 
     // Per fixture the most degrees it may move in seconds: its speed limit (degrees a second) times
@@ -94,19 +83,11 @@ public:
         const std::size_t n = fixtures_;
         const double* pan = checked(target_pan, n, "target_pan");
         const double* tilt = checked(target_tilt, n, "target_tilt");
+        if (previous.is_none()) return limited(pan, tilt);
         py::array_t<double> out({AXES, n});
         py::array_t<bool> held(static_cast<py::ssize_t>(n));
         double* to = out.mutable_data();
         bool* flags = held.mutable_data();
-        if (previous.is_none()) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const LimitedAngles limited = limit_fixture(i, pan[i], tilt[i]);
-                to[i] = limited.angle[0];
-                to[n + i] = limited.angle[1];
-                flags[i] = limited.changed;
-            }
-            return {out, held};
-        }
         const auto sent_array = previous.cast<Array<double>>();
         const double* sent = checked(sent_array, AXES * n, "previous");
         const Caps step_caps(caps, n);
@@ -207,6 +188,23 @@ private:
         const double* values_ = nullptr;
         bool per_axis_ = false;
     };
+
+    // Every fixture's pan and tilt limited (2 × fixtures), and whether that changed each.
+    std::tuple<py::array_t<double>, py::array_t<bool>> limited(const double* pan,
+                                                               const double* tilt) const {
+        const std::size_t n = fixtures_;
+        py::array_t<double> out({AXES, n});
+        py::array_t<bool> changed(static_cast<py::ssize_t>(n));
+        double* to = out.mutable_data();
+        bool* flags = changed.mutable_data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const LimitedAngles fixture = limit_fixture(i, pan[i], tilt[i]);
+            to[i] = fixture.angle[0];
+            to[n + i] = fixture.angle[1];
+            flags[i] = fixture.changed;
+        }
+        return {out, changed};
+    }
 
     LimitedAngles limit_fixture(std::size_t i, double pan, double tilt) const {
         return kinemorphs::show::limit(limits_[i], pan, tilt);
